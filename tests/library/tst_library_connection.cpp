@@ -5,12 +5,25 @@
 
 #include <QTest>
 
+namespace {
+bool OnServer()
+{
+    QFETCH_GLOBAL(bool, server);
+    return server;
+}
+} // namespace
+
 class TestLibraryConnection final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The table cases run on a file and, where the test server is there, on the server.
+    void initTestCase_data() { AddEngineRows(); }
+
     void dataSourceIsFixedUpBeforeConnect()
     {
+        if (OnServer())
+            QSKIP("a file library's own case");
         QTemporaryDir dir;
         QFile(dir.filePath(QStringLiteral("pastewise.mdb"))).open(QIODevice::WriteOnly);
         TLibraryConnection connection;
@@ -42,6 +55,8 @@ private Q_SLOTS:
 
     void openFailuresNameTheFileAndCreateNothing()
     {
+        if (OnServer())
+            QSKIP("a file library's own case");
         QFETCH(QByteArray, content);
         QFETCH(QString, engineText);
         QTemporaryDir dir;
@@ -68,6 +83,8 @@ private Q_SLOTS:
 
     void pathWithUriCharactersOpensThatFile()
     {
+        if (OnServer())
+            QSKIP("a file library's own case");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a b?c#d%41é.mdb"));
         QFile(path).open(QIODevice::WriteOnly);
@@ -82,7 +99,7 @@ private Q_SLOTS:
 
     void listsTablesAndViewsInCatalogueOrder()
     {
-        LibraryFixture lib;
+        LibraryFixture lib(OnServer());
         lib.connection.CreateTable(QStringLiteral("zeta"));
         lib.connection.CreateTable(QStringLiteral("Alpha"));
         QCOMPARE(lib.Other(QStringLiteral("CREATE VIEW \"Mixed View\" AS SELECT * FROM zeta")), QString());
@@ -90,7 +107,9 @@ private Q_SLOTS:
         // Indexes are not tables; the engine's own tables are left out.
         QCOMPARE(lib.Other(QStringLiteral("CREATE INDEX idx ON beta(value)")), QString());
         QCOMPARE(
-            lib.Other(QStringLiteral("CREATE TABLE t1 (a INTEGER PRIMARY KEY AUTOINCREMENT)")), QString());
+            lib.Other(lib.Server() ? QStringLiteral("CREATE TABLE t1 (a serial PRIMARY KEY)")
+                                   : QStringLiteral("CREATE TABLE t1 (a INTEGER PRIMARY KEY AUTOINCREMENT)")),
+            QString());
         QCOMPARE(lib.connection.TableNames(), (QStringList {"zeta", "Alpha", "Mixed View", "beta", "t1"}));
     }
 
@@ -110,7 +129,7 @@ private Q_SLOTS:
     void tableSqlTreatsEveryNameAsOneIdentifier()
     {
         QFETCH(QString, name);
-        LibraryFixture lib;
+        LibraryFixture lib(OnServer());
         lib.connection.CreateTable(QStringLiteral("keep"));
         lib.AddEntries(QStringLiteral("keep"), {QStringLiteral("k")});
 
@@ -126,10 +145,10 @@ private Q_SLOTS:
 
     void newTableHasTheEntrySchema()
     {
-        LibraryFixture lib;
+        LibraryFixture lib(OnServer());
         lib.connection.CreateTable(QStringLiteral("T"));
         const auto insert = [&](const QVariant& name) {
-            return lib.Other(QStringLiteral("INSERT INTO T (name, value) VALUES (?, '007')"), {name});
+            return lib.Other(QStringLiteral("INSERT INTO \"T\" (name, value) VALUES (?, '007')"), {name});
         };
         QCOMPARE(insert(QStringLiteral("Abc")), QString());
         QVERIFY(insert(QStringLiteral("aBC")).contains(QLatin1String("UNIQUE")));
@@ -137,13 +156,17 @@ private Q_SLOTS:
         QVERIFY(insert(QStringLiteral("")).contains(QLatin1String("CHECK")));
         QVERIFY(insert(QString(256, QLatin1Char('n'))).contains(QLatin1String("CHECK")));
         QCOMPARE(insert(QString(255, QChar(0x00e9))), QString());
-        QCOMPARE(lib.Column(QStringLiteral("SELECT typeof(value) || ':' || value FROM T WHERE name = 'abc'")),
+        QCOMPARE(
+            lib.Column(lib.Server()
+                    ? QStringLiteral(
+                        "SELECT pg_typeof(value)::text || ':' || value FROM \"T\" WHERE name = 'Abc'")
+                    : QStringLiteral("SELECT typeof(value) || ':' || value FROM \"T\" WHERE name = 'abc'")),
             QStringList {"text:007"});
     }
 
     void engineRefusalsChangeNothing()
     {
-        LibraryFixture lib;
+        LibraryFixture lib(OnServer());
         lib.connection.CreateTable(QStringLiteral("General"));
         lib.connection.CreateTable(QStringLiteral("Other"));
         const QStringList before = lib.connection.TableNames();
@@ -156,24 +179,75 @@ private Q_SLOTS:
             }
             QCOMPARE(lib.connection.TableNames(), before);
         };
-        refused(
-            [&] { lib.connection.CreateTable(QStringLiteral("sqlite_mine")); }, "reserved for internal use");
         refused([&] { lib.connection.CreateTable(QStringLiteral("general")); }, "already exists");
         refused([&] { lib.connection.RenameTable(QStringLiteral("General"), QStringLiteral("OTHER")); },
             "there is already another table");
+        refused([&] { lib.connection.DropTable(QStringLiteral("Missing")); }, "no such table");
+        if (lib.Server())
+            return;
+        // The file engine's own names.
+        refused(
+            [&] { lib.connection.CreateTable(QStringLiteral("sqlite_mine")); }, "reserved for internal use");
         refused([&] { lib.connection.RenameTable(QStringLiteral("General"), QStringLiteral("sqlite_x")); },
             "reserved for internal use");
-        refused([&] { lib.connection.DropTable(QStringLiteral("Missing")); }, "no such table");
         refused([&] { lib.connection.DropTable(QStringLiteral("sqlite_schema")); }, "may not be dropped");
     }
 
     void dropsAViewListedAsATable()
     {
-        LibraryFixture lib;
+        LibraryFixture lib(OnServer());
         lib.connection.CreateTable(QStringLiteral("T"));
-        QCOMPARE(lib.Other(QStringLiteral("CREATE VIEW V AS SELECT * FROM T")), QString());
+        QCOMPARE(lib.Other(QStringLiteral("CREATE VIEW V AS SELECT * FROM \"T\"")), QString());
         lib.connection.DropTable(QStringLiteral("v"));
         QCOMPARE(lib.connection.TableNames(), QStringList {"T"});
+    }
+
+    void serverAddressSaysWhatIsWrong_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("password") << "postgresql://ann:secret@db.example/team"
+                                  << "put the password in ~/.pgpass";
+        QTest::newRow("password option") << "postgresql://db.example/team?password=secret"
+                                         << "put the password in ~/.pgpass";
+        QTest::newRow("no database") << "postgresql://db.example"
+                                     << "names no database";
+        QTest::newRow("option smuggling") << "postgresql://db.example/team?sslmode=disable%20host%3Devil"
+                                          << "must be one word";
+        QTest::newRow("unknown option") << "postgresql://db.example/team?options=-c%20x"
+                                        << "is not known";
+    }
+
+    void serverAddressSaysWhatIsWrong()
+    {
+        QFETCH(QString, uri);
+        QFETCH(QString, message);
+        if (OnServer())
+            QSKIP("needs no server");
+        TLibraryConnection connection;
+        connection.SetDataSource(uri);
+        try {
+            connection.Open();
+            QFAIL("the open succeeded");
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        }
+    }
+
+    void serverWithoutTheSchemaSaysSo()
+    {
+        if (!OnServer())
+            QSKIP("a server library's own case");
+        TLibraryConnection connection;
+        connection.SetDataSource(TestServer() + QStringLiteral("&schema=absent"));
+        try {
+            connection.Open();
+            QFAIL("the open succeeded");
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.message().contains(QLatin1String("has no schema \"absent\"")),
+                qPrintable(error.message()));
+        }
+        QVERIFY(!connection.Connected());
     }
 
     void closedConnectionRefusesWork()
