@@ -1,6 +1,7 @@
 #include "tests/library/LibraryFixture.h"
 
 #include "common/Errors.h"
+#include "library/ConnectionFailure.h"
 #include "library/LibraryConnection.h"
 
 #include <QTest>
@@ -248,6 +249,59 @@ private Q_SLOTS:
                 qPrintable(error.message()));
         }
         QVERIFY(!connection.Connected());
+    }
+
+    // The cause a user can act on, read from what the engines really answer.
+    void openFailuresAreNamedPlainly_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<ConnectionFailure>("failure");
+        QTest::newRow("missing file")
+            << QStringLiteral("/nonexistent/pastewise.mdb") << ConnectionFailure::NotALibraryFile;
+        QTest::newRow("password in address") << QStringLiteral("postgresql://ann:secret@db.example/team")
+                                             << ConnectionFailure::AddressUnusable;
+        const QString server = TestServer();
+        if (server.isEmpty())
+            return;
+        QTest::newRow("no schema") << server + QStringLiteral("&schema=absent")
+                                   << ConnectionFailure::NoSuchSchema;
+        QTest::newRow("no database") << QString(server).replace(
+            QStringLiteral("/pastewise_test?"), QStringLiteral("/absent_db?"))
+                                     << ConnectionFailure::NoSuchDatabase;
+        QTest::newRow("unknown user")
+            << QString(server).replace(QStringLiteral("pastewise@"), QStringLiteral("absent_role@"))
+            << ConnectionFailure::Authentication;
+        QTest::newRow("no server on the socket")
+            << server + QStringLiteral("&host=/nonexistent") << ConnectionFailure::HostUnreachable;
+        QTest::newRow("port closed") << server + QStringLiteral("&host=127.0.0.1&port=1")
+                                     << ConnectionFailure::HostUnreachable;
+    }
+
+    void openFailuresAreNamedPlainly()
+    {
+        QFETCH(QString, source);
+        QFETCH(ConnectionFailure, failure);
+        if (OnServer())
+            QSKIP("every engine is among the rows");
+        TLibraryConnection connection;
+        connection.SetDataSource(source);
+        try {
+            connection.Open();
+            QFAIL("the open succeeded");
+        } catch (const DatabaseError& error) {
+            QVERIFY2(ClassifyConnectionFailure(error.message()) == failure, qPrintable(error.message()));
+        }
+    }
+
+    // What a server with password logins says, which the test server (trusting every local
+    // user) cannot.
+    void passwordRefusalsAreAuthentication()
+    {
+        for (const char* said : {"connection to server at \"db\" (10.0.0.5), port 5432 failed: FATAL:  "
+                                 "password authentication failed for user \"ann\"",
+                 "connection to server at \"db\" (10.0.0.5), port 5432 failed: fe_sendauth: no password "
+                 "supplied"})
+            QCOMPARE(ClassifyConnectionFailure(QString::fromUtf8(said)), ConnectionFailure::Authentication);
     }
 
     void closedConnectionRefusesWork()
